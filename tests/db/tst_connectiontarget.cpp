@@ -229,6 +229,31 @@ void TestConnectionTarget::translation_data()
         << "Driver={FreeTDS};Server={srv};UID={sa};PWD={pw};TDS_Version=7.4;ClientCharset=UTF-8"
         << ""
         << "" << kOdbc3Login;
+    const QStringList qtPsql = {QStringLiteral("QPSQL")};
+    QTest::newRow("postgresql") << "Provider=PostgreSQL;Data Source=it's\\db;Port=5433;Initial Catalog=shop;"
+                                   "User Id=ann;Password=pw"
+                                << ""
+                                << "" << qtPsql << QStringList() << Kind::Postgres << "QPSQL"
+                                << "shop"
+                                << "ann"
+                                << "pw"
+                                << "host='it\\'s\\\\db';port='5433';connect_timeout=15";
+    QTest::newRow("postgresql address as host")
+        << "Provider=PostgreSQL;Data Source=postgresql://bob:s%3Bcret@db.example.com:6000/stock?sslmode=require"
+        << ""
+        << "" << qtPsql << QStringList() << Kind::Postgres << "QPSQL"
+        << "stock"
+        << "bob"
+        << "s;cret"
+        << "host='db.example.com';port='6000';sslmode='require';connect_timeout=15";
+    QTest::newRow("postgresql without a password lets libpq find one")
+        << "Provider=PostgreSQL;Data Source=localhost;Initial Catalog=shop;User Id=ann"
+        << ""
+        << "" << qtPsql << QStringList() << Kind::Postgres << "QPSQL"
+        << "shop"
+        << "ann"
+        << ""
+        << "host='localhost';connect_timeout=15";
 }
 
 void TestConnectionTarget::translation()
@@ -281,7 +306,7 @@ void TestConnectionTarget::failureSaysWhatIsMissing_data()
     QTest::addColumn<QStringList>("messageParts");
 
     QTest::newRow("unknown provider") << "Provider=MSDASQL;DSN=x" << kQtAll << kFreeTds
-                                      << QStringList {"\"MSDASQL\"", "OraOLEDB.Oracle", "sqloledb"};
+                                      << QStringList {"\"MSDASQL\"", "OraOLEDB.Oracle", "sqloledb", "PostgreSQL"};
     QTest::newRow("unknown provider naming a catalogue file") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source="
             + kCatalogue << kQtAll << kFreeTds << QStringList {"Microsoft.Jet.OLEDB.4.0", "OraOLEDB.Oracle"};
     QTest::newRow("no provider") << "user id=scott;password=tiger;data source=PROD" << kQtAll << kFreeTds
@@ -293,6 +318,8 @@ void TestConnectionTarget::failureSaysWhatIsMissing_data()
         << "Provider=sqloledb;Data Source=srv;Initial Catalog=db;Integrated Security=SSPI" << kQtAll
         << QStringList {"SQLite3", "Oracle 21 ODBC driver"}
         << QStringList {"SQL Server", "apt-get install tdsodbc", "ODBC Driver 18 for SQL Server"};
+    QTest::newRow("no Qt PostgreSQL driver") << "Provider=PostgreSQL;Data Source=h;Initial Catalog=db" << kQtAll
+                                             << kFreeTds << QStringList {"QPSQL", "apt-get install libqt6sql6-psql"};
     QTest::newRow("text Qt's ODBC driver takes for a file DSN")
         << "Provider=sqloledb;Data Source=db.DSNet.example.com;Initial Catalog=db;Integrated Security=SSPI" << kQtAll
         << kFreeTds << QStringList {"\".dsn\"", "file DSN"};
