@@ -7,6 +7,8 @@
 #include "db/KsRecordset.h"
 #include "db/KsTrace.h"
 
+#include <QUrl>
+
 #include <atomic>
 #include <exception>
 
@@ -101,6 +103,15 @@ bool isPasswordKey(const QString &key)
 
 } // namespace
 
+QString withoutAddressPassword(const QString &dataSource)
+{
+    // An address such as postgresql://user:secret@host/db may carry one.
+    if (!dataSource.contains(QStringLiteral("://")))
+        return dataSource;
+    const QUrl address(dataSource);
+    return address.isValid() ? address.toString(QUrl::RemovePassword) : QStringLiteral("(an address)");
+}
+
 QString withoutOdbcPassword(const QString &connectionString)
 {
     QStringList kept;
@@ -186,7 +197,8 @@ void traceOpenFailed(const QString &connectionString, const QString &userId, con
         const QString user
             = userId.isEmpty() ? GetConnectionValue(connectionString, QStringLiteral("user id")) : userId;
         return QStringLiteral("Opening ") + GetConnectionValue(connectionString, QStringLiteral("provider"))
-            + QStringLiteral(" data source ") + GetConnectionValue(connectionString, QStringLiteral("data source"))
+            + QStringLiteral(" data source ")
+            + withoutAddressPassword(GetConnectionValue(connectionString, QStringLiteral("data source")))
             + (user.isEmpty() ? QString() : QStringLiteral(" as ") + user) + QStringLiteral(" failed: ") + message;
     });
 }

@@ -241,6 +241,13 @@ private Q_SLOTS:
         QCOMPARE(ks::traceTargetName(target), QStringLiteral("ODBC ") + traced);
     }
 
+    void addressPasswordNeverReachesTheTrace()
+    {
+        QCOMPARE(ks::withoutAddressPassword(QStringLiteral("postgresql://quill:secret@db.example:5433/shop")),
+            QStringLiteral("postgresql://quill@db.example:5433/shop"));
+        QCOMPARE(ks::withoutAddressPassword(QStringLiteral("ORCL")), QStringLiteral("ORCL"));
+    }
+
     void oracleTargetNamesUserButNotPassword()
     {
         ks::ConnectionTarget target;
