@@ -1,8 +1,11 @@
 // The formats quillmere-search and the windows' export write, read back by
 // real parsers (Qt's JSON, and a CSV reader of RFC 4180 here); the table cut
-// to a width; and the search settings the command line gives each kind.
+// to a width; what a connection argument names; and the search settings the
+// command line gives each kind.
 
 #include "CliParsers.h"
+#include "base/KsStrings.h"
+#include "cli/KsCliConnection.h"
 #include "cli/KsCliOptions.h"
 #include "cli/KsCliTable.h"
 #include "kinds/KsKinds.h"
@@ -163,6 +166,71 @@ private Q_SLOTS:
         changed.sort();
         QCOMPARE(changed.join(u' '), expected);
         QCOMPARE(settings.ignored, ignored);
+    }
+
+    // What a CONNECTION argument names; a password in one is refused.
+    void connectionsResolve_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("kind"); // empty: refused
+        QTest::addColumn<QString>("connectionString");
+        QTest::addColumn<QString>("appSystem");
+        const QString demo = qEnvironmentVariable("QUILLMERE_DEMO_CATALOGUE");
+        QTest::newRow("catalogue file") << demo << "oracle"
+                                        << QStringLiteral("provider=OraOLEDB.Oracle;data source=") + demo << "";
+        QTest::newRow("oracle address") << "oracle://scott@db.example.com:1521/orcl"
+                                        << "oracle"
+                                        << "provider=OraOLEDB.Oracle;user id=scott;data source=db.example.com:1521/orcl"
+                                        << "";
+        QTest::newRow("windows login") << "mssql://db.example.com:1433/shop"
+                                       << "mssql"
+                                       << "Provider=sqloledb;Data Source=db.example.com,1433;Initial Catalog=shop;"
+                                          "Integrated Security=SSPI"
+                                       << "";
+        QTest::newRow("designer address") << "designer://ann@repo/SHOP.2"
+                                          << "designer"
+                                          << "provider=OraOLEDB.Oracle;user id=ann;data source=repo"
+                                          << "SHOP.2";
+        QTest::newRow("connection string with an address") << "Provider=PostgreSQL;Data Source=postgresql://ann@db/shop"
+                                                           << "postgresql"
+                                                           << "Provider=PostgreSQL;Data Source=postgresql://ann@db/shop"
+                                                           << "";
+        QTest::newRow("kind before a connection string")
+            << "designer:provider=OraOLEDB.Oracle;user id=ann;data source=repo"
+            << "designer"
+            << "provider=OraOLEDB.Oracle;user id=ann;data source=repo"
+            << "";
+        QTest::newRow("password in an address") << "oracle://scott:tiger@orcl"
+                                                << ""
+                                                << ""
+                                                << "";
+        QTest::newRow("password in a string") << "Provider=sqloledb;Data Source=db;User Id=sa;Password=x"
+                                              << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("unknown scheme") << "mysql://root@db/shop"
+                                        << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("no such file") << "no-such.qmcat"
+                                      << ""
+                                      << ""
+                                      << "";
+    }
+    void connectionsResolve()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, kind);
+        QFETCH(QString, connectionString);
+        QFETCH(QString, appSystem);
+        if (kind.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(ks::Error, ks::cli::resolveConnection(argument, ks::catalogueKinds()));
+            return;
+        }
+        const ks::cli::ResolvedConnection resolved = ks::cli::resolveConnection(argument, ks::catalogueKinds());
+        QCOMPARE(resolved.kind, ks::catalogueKind(kind));
+        QCOMPARE(resolved.connectionString, connectionString);
+        QCOMPARE(resolved.values.value(QStringLiteral("app-system")), appSystem);
     }
 
     void mistakesGiveStatusTwo_data()
