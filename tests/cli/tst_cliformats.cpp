@@ -162,6 +162,19 @@ private Q_SLOTS:
             << "designer"
             << "provider=OraOLEDB.Oracle;user id=ann;data source=repo"
             << "";
+        QTest::newRow("sql server login, user with a semicolon") << "mssql://a%3Bb@db/shop"
+                                                                 << "mssql"
+                                                                 << "Provider=sqloledb;Data Source=db;Initial "
+                                                                    "Catalog=shop;User Id=\"a;b\";Password="
+                                                                 << "";
+        QTest::newRow("oracle address without user") << "oracle://orcl"
+                                                     << ""
+                                                     << ""
+                                                     << "";
+        QTest::newRow("sql server address without database") << "mssql://sa@db"
+                                                             << ""
+                                                             << ""
+                                                             << "";
         QTest::newRow("password in an address") << "oracle://scott:tiger@orcl"
                                                 << ""
                                                 << ""
